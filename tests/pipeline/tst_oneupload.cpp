@@ -116,10 +116,9 @@ void OneUploadTest::misbehave(const Misdeed &misdeed)
     m_posts = 0;
     m_server->setRaw(
         [=, this, found = false](QTcpSocket &socket, const QByteArray &received) mutable {
-            if (received.startsWith("POST /shrink") && !socket.property("counted").toBool()) {
-                socket.setProperty("counted", true);
-                ++m_posts;
-            }
+            const int posts = static_cast<int>(received.count("POST /")); // no picture has that
+            m_posts += posts - socket.property("posts").toInt();
+            socket.setProperty("posts", posts);
             if (!found && received.startsWith(misdeed.method)) {
                 found = true;
                 socket.setProperty("role", u"victim"_s);
@@ -186,6 +185,9 @@ void OneUploadTest::uploads()
         u"File exceeds 500 MB limit"_s);
     row("refused at the head", {.after = 1, .says = toBytes({.status = 401}), .pictureSize = large},
         u"Invalid API key"_s);
+    row("accepted at the head",
+        {.after = 1, .says = toBytes(shrinkAnswer(QUrl(u"/output"_s))), .pictureSize = large},
+        lost);
 }
 
 void OneUploadTest::silences()
@@ -207,10 +209,15 @@ void OneUploadTest::silences()
     row("silence in the body", {.says = "HTTP/1.1 201 Created\r\nContent-Length: 9\r\n\r\n{"});
     row("silence in a chunk",
         {.says = "HTTP/1.1 201 Created\r\nTransfer-Encoding: chunked\r\n\r\n9\r\n{"});
+    row("silence instead of the fetch's answer", {.method = "GET"});
+    row("silence in the fetch's status line", {.method = "GET", .says = "HTTP/1.1 20"});
+    row("silence in the fetch's head", {.method = "GET", .says = "HTTP/1.1 200 OK\r\nContent"});
     row("silence in the fetch's answer",
         {.method = "GET", .says = "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nou"});
     row("trickle of bytes", {.says = "HTTP/1.1 201 Created\r\n\r\n", .more = " "}, false);
     row("trickle of interim answers", {.more = "HTTP/1.1 100 Continue\r\n\r\n"}, false);
+    row("trickle of the output", {.method = "GET", .says = "HTTP/1.1 200 OK\r\n\r\n", .more = " "},
+        false);
 }
 
 void OneUploadTest::answers()
@@ -273,6 +280,8 @@ void OneUploadTest::answers()
     location("empty location", "Location:\r\n", invalid);
     location("location that is no address", "Location: http://[\r\n", invalid);
     location("location on another host", "Location: http://example.com/x\r\n", notSecure);
+    location("location with credentials on another host",
+             "Location: http://somebody:secret@example.com/x\r\n", notSecure);
     location("location of a foreign scheme", "Location: ftp://127.0.0.1/x\r\n", notSecure);
     location("location on the disk", "Location: file:///etc/passwd\r\n", notSecure);
     location("location with its content", "Location: data:,output\r\n", notSecure);
