@@ -28,6 +28,8 @@ private Q_SLOTS:
     void customFolder_getsTheFile();
     void customFolderThatIsNone_isTheSourcesOwn_data();
     void customFolderThatIsNone_isTheSourcesOwn();
+    void customFolderElsewhere_isNamedBeforeAnythingIsRead_data();
+    void customFolderElsewhere_isNamedBeforeAnythingIsRead();
     void outputOfFileInTheRootFolder_staysThere();
     void overwriting_usesTheVerySameAddress();
     void takenName_countsWhateverTakesIt_data();
@@ -189,9 +191,6 @@ void OutputNameTest::customFolderThatIsNone_isTheSourcesOwn_data()
     QTest::newRow("empty") << QUrl();
     QTest::newRow("empty file address") << QUrl(u"file:"_s);
     QTest::newRow("file address without a path") << QUrl(u"file://"_s);
-    QTest::newRow("on the web") << QUrl(u"https://example.org/folder"_s);
-    QTest::newRow("in the program") << QUrl(u"qrc:/folder"_s);
-    QTest::newRow("without a scheme") << QUrl(u"/tmp"_s);
 }
 
 void OutputNameTest::customFolderThatIsNone_isTheSourcesOwn()
@@ -206,6 +205,36 @@ void OutputNameTest::customFolderThatIsNone_isTheSourcesOwn()
     QCOMPARE(writeOutput(url(u"in/a.png"_s), options, "output").value_or(QUrl()),
              url(u"in/a-1.png"_s));
     QCOMPARE(content(u"in/a.png"_s), "x");
+}
+
+void OutputNameTest::customFolderElsewhere_isNamedBeforeAnythingIsRead_data()
+{
+    QTest::addColumn<QUrl>("folder");
+    QTest::addColumn<QString>("shown");
+    const auto row = [](const QString &folder, const QString &shown) {
+        QTest::newRow(qPrintable(folder)) << QUrl(folder) << shown;
+    };
+    row(u"smb://server/share/my%20folder"_s, u"smb://server/share/my folder"_s);
+    row(u"sftp://ada:secret@server/home"_s, u"sftp://ada@server/home"_s);
+    row(u"mtp://phone/DCIM"_s, u"mtp://phone/DCIM"_s);
+    row(u"file://server/share"_s, u"file://server/share"_s);
+    row(u"https://example.org/folder"_s, u"https://example.org/folder"_s);
+    row(u"qrc:/folder"_s, u"qrc:/folder"_s);
+    row(u"/tmp"_s, u"/tmp"_s);
+}
+
+void OutputNameTest::customFolderElsewhere_isNamedBeforeAnythingIsRead()
+{
+    QFETCH(const QUrl, folder);
+    QFETCH(const QString, shown);
+    put(u"in/a.png"_s);
+    const CompressionOptions options{.outputDestination = OutputDestination::customFolder,
+                                     .customFolderURL = folder};
+    const QString expected =
+        u"Could not write to \"%1\": It is not a folder on this computer."_s.arg(shown);
+    QCOMPARE(sentence(readSource(url(u"in/a.png"_s), options)), expected);
+    QCOMPARE(sentence(writeOutput(url(u"in/a.png"_s), options, "output")), expected);
+    QCOMPARE(QDir(path(u"in"_s)).entryList(QDir::Files), QStringList(u"a.png"_s));
 }
 
 void OutputNameTest::outputOfFileInTheRootFolder_staysThere()
